@@ -42,7 +42,7 @@ TEST(BadInput, UnknownTablesColumnsEnginesAndOptionsAreUsage) {
   EXPECT_EQ(TamloDb(folder, {"--help"}).status, 0);
 }
 
-TEST(BadInput, ServersAreRefusedByNameUntilTheyCanBeOpened) {
+TEST(BadInput, APasswordInANameIsRefusedAndNotShown) {
   const TemporaryFolder folder;
   const auto server = TamloDb(folder, {"tables", "mariadb://user:secret@host/base"});
   EXPECT_EQ(server.status, 3);
